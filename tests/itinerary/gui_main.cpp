@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Widget tests never need a display (test discovery runs without the test environment).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
