@@ -43,6 +43,10 @@ const DefaultValue kDefaults[] = {
     {"PlatformSite1Url", "http://127.0.0.1:8806/"},
     {"PlatformSite2Url", "http://127.0.0.1:8807/"},
     {"PlatformBlankUrl", "about:blank"},
+    // Empty: the local receipts.db; else postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.
+    {"ReceiptLedger", ""},
+    // Empty: the machine's workstation identifier names this counter.
+    {"Workstation", ""},
 };
 
 } // namespace
