@@ -115,14 +115,14 @@ TEST(LedgerUri, ReadsItsPartsAndRefusesWhatIsNotAnAddress) {
         {" postgresql://agent:p%40ss%3Aw@10.0.0.5:6543/ledger?sslmode=require ",
          LedgerUri{"agent", "p@ss:w", "10.0.0.5", 6543, "ledger", "require"}},
         {"postgres://a@[::1]:5433/%E6%89%93%E5%8D%B0", LedgerUri{"a", "", "::1", 5433, "打印", ""}},
-        {"postgresql://db/ledger", std::nullopt},              // no user
-        {"postgresql://agent@/ledger", std::nullopt},          // no host
-        {"postgresql://agent@db", std::nullopt},               // no database
-        {"postgresql://agent@db/a/b", std::nullopt},           // a path, not a database
-        {"postgresql://agent@db:0/ledger", std::nullopt},      // port
-        {"postgresql://agent@db:70000/ledger", std::nullopt},  // port
+        {"postgresql://db/ledger", std::nullopt},             // no user
+        {"postgresql://agent@/ledger", std::nullopt},         // no host
+        {"postgresql://agent@db", std::nullopt},              // no database
+        {"postgresql://agent@db/a/b", std::nullopt},          // a path, not a database
+        {"postgresql://agent@db:0/ledger", std::nullopt},     // port
+        {"postgresql://agent@db:70000/ledger", std::nullopt}, // port
         {"postgresql://agent@db/l?sslmode=always", std::nullopt},
-        {"postgresql://agent@db/l?timeout=3", std::nullopt},   // an option we do not pass on
+        {"postgresql://agent@db/l?timeout=3", std::nullopt}, // an option we do not pass on
         {"mysql://agent@db/ledger", std::nullopt},
         {"receipts.db", std::nullopt},
     };
@@ -182,8 +182,8 @@ TEST_F(PgLedgerTest, CountersPrintingAtOnceShareNoCodeAndLoseNoRow) {
         int rows;
     } expected[] = {{"A", 2 * kRounds}, {"B", kRounds}};
     for (const auto& e : expected) {
-        const QString where = QStringLiteral(" FROM receipts WHERE workstation = '%1' AND status = 1")
-                                  .arg(e.counter);
+        const QString where =
+            QStringLiteral(" FROM receipts WHERE workstation = '%1' AND status = 1").arg(e.counter);
         EXPECT_EQ(onServer({"SELECT count(*)" + where}, true).toInt(), e.rows) << e.counter;
         EXPECT_EQ(onServer({"SELECT count(DISTINCT code_number)" + where}, true).toInt(), e.rows);
         EXPECT_EQ(onServer({"SELECT max(code_number)" + where}, true).toInt(), e.rows);
@@ -201,7 +201,8 @@ TEST_F(PgLedgerTest, ImportCopiesTheLocalRowsOnce) {
     ReceiptLog local;
     local.setBackend(std::make_unique<SqliteLedger>(dir.filePath("receipts.db"), "A"));
     for (const char* code : {"0007", "0008", "0009"})
-        ASSERT_FALSE(print(local, QString("旅客") + code, code).isEmpty()) << local.error().toStdString();
+        ASSERT_FALSE(print(local, QString("旅客") + code, code).isEmpty())
+            << local.error().toStdString();
     auto shared = ledger(address_, "A");
     ASSERT_EQ(print(*shared, "先打的", "0008"), "0008") << shared->error().toStdString();
 
@@ -228,14 +229,16 @@ TEST_F(PgLedgerTest, ImportCopiesTheLocalRowsOnce) {
 TEST_F(PgLedgerTest, LedgerGoneMidDayPrintsNothingAndComesBack) {
     auto log = ledger(address_, "A");
     ASSERT_EQ(print(*log, "一", "0001"), "0001") << log->error().toStdString();
-    const QString drop = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                         name_ + "' AND pid <> pg_backend_pid()";
+    const QString drop =
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ +
+        "' AND pid <> pg_backend_pid()";
     onServer({drop});
     EXPECT_EQ(print(*log, "二"), "0002") << log->error().toStdString();
 
     onServer({"ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS false", drop});
     EXPECT_EQ(print(*log, "三"), QString());
-    EXPECT_TRUE(log->error().startsWith("无法连接打印记录数据库 127.0.0.1：")) << log->error().toStdString();
+    EXPECT_TRUE(log->error().startsWith("无法连接打印记录数据库 127.0.0.1："))
+        << log->error().toStdString();
     EXPECT_GT(log->error().size(), QString("无法连接打印记录数据库 127.0.0.1：").size());
 
     onServer({"ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS true"});
